@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "net/reads.hpp"
 #include "support/dice.hpp"
+#include "support/held.hpp"
 #include "support/order.hpp"
 
 namespace {
@@ -71,30 +73,6 @@ TEST(mailbox, names_of_modes) {
 }
 
 TEST(mailbox, reads_texts) {
-  const struct {
-    const wchar_t* text;
-    const wchar_t* fields;
-  } rows[] = {{L"smtp://mail.a.es", L"mail.a.es|||25|0"},
-              {L"smtps://mail.a.es:2525", L"mail.a.es|||2525|2525"},
-              {L"smtps://mail.a.es:25", L"mail.a.es|||465|25"},
-              {L"smtps://mail.a.es:0000", L"mail.a.es|||465|0"},
-              {L"smtp://user:word@smtp.mail.a.es", L"smtp.mail.a.es|user|word|25|0"},
-              {L"user:word@mail.a.es", L"mail.a.es|user|word|25|0"},
-              {L"user:word@mail.a.es:587", L"mail.a.es|user|word|587|587"},
-              {L"user:word@mail.a.es:26", L"mail.a.es|user|word|25|26"},
-              {L"smtps://a@b.es:p:q@r@mail.a.es", L"mail.a.es|a@b.es|p:q@r|465|0"},
-              {L"smtp://::::@mail.a.es", L"mail.a.es|:|::|25|0"},
-              {L"smtp://ñ\xAD:\x661\xD83D@mail.a.es", L"mail.a.es|ñ\xAD|\x661\xD83D|25|0"},
-              {L"SMTP://u:w@mail.a.es", L"mail.a.es|SMTP|//u:w|25|0"},
-              {L"smtp://smtp://u:w@mail.a.es", L"mail.a.es|smtp|//u:w|25|0"}};
-  const mailbox before = made(L"old", mailbox::TLS, 9, L"old user", L"old word");
-  for (const auto& [text, expected] : rows) {
-    mailbox read = before, assigned = before;
-    assigned = text;
-    EXPECT_TRUE(read.deserialize(text)) << text;
-    EXPECT_EQ(fields(read), expected) << text;
-    EXPECT_EQ(fields(assigned), expected) << text;
-  }
   std::vector<std::wstring> refused = pieces(
       L"mail.a.es smtp:// smtp://a.es smtp://a.b.c.d.es smtp://mail.a.com smtp://mail.a.ES smtp://mail..es "
       L"smtp://mail.a.es:5 smtp://mail.a.es:58700 smtp://mail.a.es: smtp://mail.a.es:25:25 "
@@ -102,12 +80,21 @@ TEST(mailbox, reads_texts) {
   for (const wchar_t* const blank : {L"", L" smtp://mail.a.es", L"smtp://mail.a.es\r\n",
                                      L"smtp://us er:word@mail.a.es", L"smtp://ñ\xA0n:w@mail.a.es"})
     refused.push_back(blank);
-  for (const std::wstring& text : refused) {
-    mailbox read = before, assigned = before;
-    assigned = text;
-    EXPECT_FALSE(read.deserialize(text)) << text;
-    EXPECT_EQ(fields(read) + fields(assigned), fields(before) + fields(before)) << text;
-  }
+  expect_reads(made(L"old", mailbox::TLS, 9, L"old user", L"old word"), fields,
+               {{L"smtp://mail.a.es", L"mail.a.es|||25|0"},
+                {L"smtps://mail.a.es:2525", L"mail.a.es|||2525|2525"},
+                {L"smtps://mail.a.es:25", L"mail.a.es|||465|25"},
+                {L"smtps://mail.a.es:0000", L"mail.a.es|||465|0"},
+                {L"smtp://user:word@smtp.mail.a.es", L"smtp.mail.a.es|user|word|25|0"},
+                {L"user:word@mail.a.es", L"mail.a.es|user|word|25|0"},
+                {L"user:word@mail.a.es:587", L"mail.a.es|user|word|587|587"},
+                {L"user:word@mail.a.es:26", L"mail.a.es|user|word|25|26"},
+                {L"smtps://a@b.es:p:q@r@mail.a.es", L"mail.a.es|a@b.es|p:q@r|465|0"},
+                {L"smtp://::::@mail.a.es", L"mail.a.es|:|::|25|0"},
+                {L"smtp://ñ\xAD:\x661\xD83D@mail.a.es", L"mail.a.es|ñ\xAD|\x661\xD83D|25|0"},
+                {L"SMTP://u:w@mail.a.es", L"mail.a.es|SMTP|//u:w|25|0"},
+                {L"smtp://smtp://u:w@mail.a.es", L"mail.a.es|smtp|//u:w|25|0"}},
+               refused);
   mailbox box;
   EXPECT_FALSE(box.deserialize(std::wstring(L"smtp://mail.a.es\0", 17)));
   EXPECT_TRUE(box.deserialize(std::wstring(L"smtp://u:\0@mail.a.es", 20)));
@@ -141,27 +128,7 @@ TEST(mailbox_value, of_bundles) {
   }
 }
 
-TEST(mailbox_value, of_values) {
-  const mailbox box = made(L"mail.a.es", mailbox::STARTTLS, 0, L"u", L"w");
-  xvar value = box;
-  EXPECT_TRUE(value.instanceof (typeid(mailbox)));
-  ruvo::list list;
-  list.push_back(box);
-  bundle entries;
-  entries[L"accounts"] = list;
-  ruvo::list back;
-  back = bundle(entries)[L"accounts"];
-  EXPECT_EQ(fields(mailbox(back[0])), fields(box));
-
-  mailbox kept = box;
-  kept = xvar();
-  EXPECT_EQ(fields(kept), fields(box));
-  for (const xvar& other : {xvar(L"smtp://mail.a.es"), xvar(5), xvar(ruvo::memo(L"x")), xvar(bundle(box))}) {
-    EXPECT_THROW(kept = other, std::bad_cast);
-    EXPECT_THROW(mailbox{other}, std::bad_cast);
-  }
-  EXPECT_EQ(fields(kept), fields(box));
-}
+TEST(mailbox_value, of_values) { expect_held(made(L"mail.a.es", mailbox::STARTTLS, 0, L"u", L"w"), fields); }
 
 TEST(mailbox_value, order) {
   expect_order<mailbox>(
